@@ -1,0 +1,455 @@
+#include "VXExchangeMatrix.h"
+#include "VXMicrosocksServer.h"
+#include "VXNginxServer.h"
+#include "VXProbe.h"
+#include "VXTinyproxyServer.h"
+
+#include <VXCore/VXDeploymentConfig.h>
+#include <VXNetworking/VXHttpOperation.h>
+#include <VXNetworking/VXNetworkSettings.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QJsonObject>
+#include <QtNetwork/QNetworkProxy>
+#include <QtNetwork/QTcpServer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Outcome = VXExchangeMatrix::Outcome;
+using Credentials = VXScriptedUser::Credentials;
+
+/// The user's proxy choice with real proxies. "origin.test" is a name that only they know.
+class tst_exchange_proxies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void theManualProxyServes_data();
+    void theManualProxyServes();
+    void theAnswerToThePasswordQuestionDecides_data();
+    void theAnswerToThePasswordQuestionDecides();
+    void aStoredPasswordNeedsNoQuestion_data();
+    void aStoredPasswordNeedsNoQuestion();
+    void aLocalHostGoesPastTheProxy_data();
+    void aLocalHostGoesPastTheProxy();
+    void theChoiceDecides_data();
+    void theChoiceDecides();
+    void theSystemsProxyComesFromTheEnvironment_data();
+    void theSystemsProxyComesFromTheEnvironment();
+    void aDeadProxyHasItsCode_data();
+    void aDeadProxyHasItsCode();
+    void anOriginThatRefusesTheProxyIsAFailure_data();
+    void anOriginThatRefusesTheProxyIsAFailure();
+
+private:
+    [[nodiscard]] bool start(VXForeignServer& theProxy);
+    [[nodiscard]] QUrl originUrl(bool theIsTls) const;
+
+    VXTestCertificates myCertificates;
+    std::unique_ptr<VXNginxServer> myOrigin;
+    std::unique_ptr<VXTinyproxyServer> myTinyproxy;
+    std::unique_ptr<VXMicrosocksServer> myMicrosocks;
+};
+
+namespace {
+
+const QByteArray text = "Inhalt des Ursprungs";
+
+constexpr auto urlVariable = "VX_PROBE_URL";
+constexpr auto bundleVariable = "VX_PROBE_BUNDLE";
+
+Outcome get(const QUrl& theUrl)
+{
+    auto exchange = VXHttpOperation::create(theUrl, QNetworkAccessManager::GetOperation);
+    exchange.setTimeout(60);
+    return VXExchangeMatrix::exec(exchange);
+}
+
+void choose(VXProxyChoiceEnum theChoice, QNetworkProxy::ProxyType theType = QNetworkProxy::NoProxy,
+            quint16 thePort = 0, const Credentials& theCredentials = {})
+{
+    auto* const settings = VXNetworkSettings::instance();
+    settings->setProxyChoice(VXProxyChoice(theChoice));
+    settings->setProxyType(theType);
+    settings->setProxyHostName(thePort == 0 ? QString() : u"127.0.0.1"_s);
+    settings->setProxyPort(thePort);
+    settings->setProxyUser(theCredentials.user);
+    settings->setProxyPassword(theCredentials.password);
+}
+
+/// A port of the loopback where nobody listens, as far as one can know.
+quint16 deadPort()
+{
+    QTcpServer server;
+    server.setProxy(QNetworkProxy::NoProxy);
+    if (!server.listen(QHostAddress::LocalHost))
+        qFatal("no free port: %s", qPrintable(server.errorString()));
+    return server.serverPort();
+}
+
+/// In the second process: one exchange with the settings that the first one saved.
+int exchange()
+{
+    VXDeploymentConfig::instance()->setValue(u"Resources/caBundle"_s,
+                                             qEnvironmentVariable(bundleVariable));
+    const Outcome outcome = get(QUrl(qEnvironmentVariable(urlVariable)));
+    VXProbe::print(VXNetworkSettings::instance()->proxyChoice().encode());
+    VXProbe::print(QString::number(outcome.code));
+    VXProbe::print(QString::fromUtf8(outcome.body));
+    return 0;
+}
+
+} // namespace
+
+void tst_exchange_proxies::initTestCase()
+{
+    const QString bundle = myCertificates.authority().certificateFile;
+    QVERIFY(VXDeploymentConfig::instance()->setValue(u"Resources/caBundle"_s, bundle));
+    qputenv(bundleVariable, bundle.toLocal8Bit());
+    VXTestCertificates::Order order;
+    order.alternativeNames = {u"DNS:origin.test"_s};
+    myOrigin = std::make_unique<VXNginxServer>(myCertificates.issue(order));
+    myOrigin->addDocument(u"a.bin"_s, text);
+}
+
+void tst_exchange_proxies::cleanup()
+{
+    choose(ProxyChoiceNone);
+    for (const VXForeignServer* server : std::initializer_list<const VXForeignServer*>{
+             myTinyproxy.get(), myMicrosocks.get(), myOrigin.get()}) {
+        if (server)
+            server->showOutputOnFailure();
+    }
+    myTinyproxy.reset();
+    myMicrosocks.reset();
+}
+
+/// Starts the proxy and, anew, the origin, whose records then begin empty.
+bool tst_exchange_proxies::start(VXForeignServer& theProxy)
+{
+    theProxy.setHostNames({u"origin.test"_s});
+    if (!theProxy.start())
+        QTest::qFail(qPrintable(theProxy.errorString()), __FILE__, __LINE__);
+    else if (!myOrigin->start())
+        QTest::qFail(qPrintable(myOrigin->errorString()), __FILE__, __LINE__);
+    else
+        return true;
+    return false;
+}
+
+QUrl tst_exchange_proxies::originUrl(bool theIsTls) const
+{
+    QUrl url = theIsTls ? myOrigin->tlsUrl(u"/a.bin"_s) : myOrigin->url(u"/a.bin"_s);
+    url.setHost(u"origin.test"_s);
+    return url;
+}
+
+void tst_exchange_proxies::theManualProxyServes_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<bool>("isSocks");
+    QTest::addColumn<bool>("isTls");
+
+    VXExchangeMatrix::addRows("tinyproxy, http", false, false);
+    VXExchangeMatrix::addRows("tinyproxy, https", false, true);
+    VXExchangeMatrix::addRows("microsocks, http", true, false);
+    VXExchangeMatrix::addRows("microsocks, https", true, true);
+}
+
+void tst_exchange_proxies::theManualProxyServes()
+{
+    QFETCH(bool, isSocks);
+    QFETCH(bool, isTls);
+    VXExchangeMatrix matrix;
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    myMicrosocks = std::make_unique<VXMicrosocksServer>();
+    if (matrix.asks()) {
+        myTinyproxy->setCredentials(u"karin"_s, u"geheim"_s);
+        myMicrosocks->setCredentials(u"karin"_s, u"geheim"_s);
+    }
+    VXForeignServer& proxy = isSocks ? static_cast<VXForeignServer&>(*myMicrosocks) : *myTinyproxy;
+    QVERIFY(start(proxy));
+    choose(ProxyChoiceManual, isSocks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
+           proxy.port());
+
+    const Outcome outcome = matrix.run([&] { return get(originUrl(isTls)); });
+    QVERIFY2(outcome.code == 0, qPrintable(outcome.details));
+    QCOMPARE(outcome.status, 200);
+    QCOMPARE(outcome.body, text);
+    QVERIFY(matrix.wasAskedAsExpected(VXScriptedUser::Kind::ProxyPassword));
+    if (matrix.asks()) {
+        QCOMPARE(matrix.questions().constFirst().host, u"127.0.0.1"_s);
+        QCOMPARE(matrix.questions().constFirst().url, QUrl());
+    }
+    QTRY_COMPARE(myOrigin->records().size(), 1);
+    const QByteArray way = isSocks ? "connected to origin.test"
+                           : isTls ? "CONNECT origin.test"
+                                   : "GET http://origin.test";
+    QTRY_VERIFY(proxy.output().contains(way));
+}
+
+void tst_exchange_proxies::theAnswerToThePasswordQuestionDecides_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<bool>("isSocks");
+    QTest::addColumn<bool>("isTls");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("passwords"); // in order; empty = cancelled
+    QTest::addColumn<int>("questions");         // of the proxy
+    QTest::addColumn<int>("code");
+
+    const auto add = [](const char* name, bool isSocks, bool isTls, const QString& stored,
+                        const QStringList& passwords, int questions, int code) {
+        VXExchangeMatrix::addThreadRows(name, true, isSocks, isTls, stored, passwords, questions,
+                                        code);
+    };
+    const QString none;
+    const QString right = u"geheim"_s;
+    const QString wrong = u"falsch"_s;
+    // tinyproxy answers a wrong password with 401, as if it were the server: the proxy's password
+    // is not asked for again.
+    add("http, right", false, false, none, {right}, 1, 0);
+    add("http, wrong", false, false, none, {wrong}, 1, 3704);
+    add("http, cancelled", false, false, none, {none}, 1, 3605);
+    add("http, wrong one stored", false, false, wrong, {right}, 0, 3704);
+    add("https, right", false, true, none, {right}, 1, 0);
+    add("https, wrong", false, true, none, {wrong}, 1, 3599);
+    add("https, cancelled", false, true, none, {none}, 1, 3605);
+    add("https, wrong one stored", false, true, wrong, {right}, 0, 3599);
+    add("SOCKS, right", true, false, none, {right}, 1, 0);
+    add("SOCKS, right at the second try", true, false, none, {wrong, right}, 2, 0);
+    add("SOCKS, wrong, then cancelled", true, false, none, {wrong, none}, 2, 3605);
+    add("SOCKS, cancelled", true, false, none, {none}, 1, 3605);
+    add("SOCKS, wrong one stored", true, false, wrong, {right}, 1, 0);
+}
+
+void tst_exchange_proxies::theAnswerToThePasswordQuestionDecides()
+{
+    QFETCH(bool, isSocks);
+    QFETCH(bool, isTls);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, passwords);
+    QFETCH(int, questions);
+    QFETCH(int, code);
+    const auto credentials = [](const QString& password) {
+        return Credentials{password.isEmpty() ? QString() : u"karin"_s, password};
+    };
+    VXExchangeMatrix matrix;
+    QList<Credentials> answers;
+    for (const QString& password : passwords)
+        answers << credentials(password);
+    matrix.setAnswers(answers);
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    myTinyproxy->setCredentials(u"karin"_s, u"geheim"_s);
+    myMicrosocks = std::make_unique<VXMicrosocksServer>();
+    myMicrosocks->setCredentials(u"karin"_s, u"geheim"_s);
+    VXForeignServer& proxy = isSocks ? static_cast<VXForeignServer&>(*myMicrosocks) : *myTinyproxy;
+    QVERIFY(start(proxy));
+    choose(ProxyChoiceManual, isSocks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
+           proxy.port(), credentials(stored));
+
+    const Outcome outcome = matrix.run([&] { return get(originUrl(isTls)); });
+    QCOMPARE(outcome.code, code);
+    int proxyQuestions = 0;
+    for (const VXScriptedUser::Question& question : matrix.questions()) {
+        QVERIFY(question.wasAskedInGuiThread);
+        if (question.kind == VXScriptedUser::Kind::ProxyPassword)
+            ++proxyQuestions;
+    }
+    QCOMPARE(proxyQuestions, questions);
+    QCOMPARE(outcome.body == text, code == 0);
+    if (code != 0)
+        QCOMPARE(myOrigin->records().size(), 0);
+}
+
+void tst_exchange_proxies::aStoredPasswordNeedsNoQuestion_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<bool>("isSocks");
+    QTest::addColumn<bool>("isTls");
+
+    VXExchangeMatrix::addThreadRows("tinyproxy, http", false, false, false);
+    VXExchangeMatrix::addThreadRows("tinyproxy, https", false, false, true);
+    VXExchangeMatrix::addThreadRows("microsocks, http", false, true, false);
+    VXExchangeMatrix::addThreadRows("microsocks, https", false, true, true);
+}
+
+void tst_exchange_proxies::aStoredPasswordNeedsNoQuestion()
+{
+    QFETCH(bool, isSocks);
+    QFETCH(bool, isTls);
+    VXExchangeMatrix matrix;
+    const Credentials credentials{u"karin"_s, u"geheim"_s};
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    myTinyproxy->setCredentials(credentials.user, credentials.password);
+    myMicrosocks = std::make_unique<VXMicrosocksServer>();
+    myMicrosocks->setCredentials(credentials.user, credentials.password);
+    VXForeignServer& proxy = isSocks ? static_cast<VXForeignServer&>(*myMicrosocks) : *myTinyproxy;
+    QVERIFY(start(proxy));
+    choose(ProxyChoiceManual, isSocks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
+           proxy.port(), credentials);
+
+    const Outcome outcome = matrix.run([&] { return get(originUrl(isTls)); });
+    QVERIFY2(outcome.code == 0, qPrintable(outcome.details));
+    QCOMPARE(outcome.body, text);
+    QVERIFY(matrix.wasAskedAsExpected());
+}
+
+void tst_exchange_proxies::aLocalHostGoesPastTheProxy_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<QString>("host");
+
+    VXExchangeMatrix::addRows("address", u"127.0.0.1"_s);
+    VXExchangeMatrix::addRows("name", u"localhost"_s);
+}
+
+void tst_exchange_proxies::aLocalHostGoesPastTheProxy()
+{
+    QFETCH(QString, host);
+    VXExchangeMatrix matrix;
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    QVERIFY(start(*myTinyproxy));
+    choose(ProxyChoiceManual, QNetworkProxy::HttpProxy, myTinyproxy->port());
+
+    QUrl url = matrix.asks() ? myOrigin->askingUrl(u"/a.bin"_s) : myOrigin->url(u"/a.bin"_s);
+    url.setHost(host);
+    const Outcome outcome = matrix.run([&] { return get(url); });
+    QVERIFY2(outcome.code == 0, qPrintable(outcome.details));
+    QCOMPARE(outcome.body, text);
+    QVERIFY(matrix.wasAskedAsExpected());
+
+    // The proxy tells its connections in order: the first one is that of a later exchange.
+    QVERIFY(get(originUrl(false)).code == 0);
+    QTRY_COMPARE(myTinyproxy->output().count("Connect (file descriptor"), 1);
+}
+
+void tst_exchange_proxies::theChoiceDecides_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("isProxied");
+
+    VXExchangeMatrix::addRows("none", 0, false);
+    VXExchangeMatrix::addRows("system, without one", 1, false);
+    VXExchangeMatrix::addRows("manual", 2, true);
+}
+
+void tst_exchange_proxies::theChoiceDecides()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, isProxied);
+    VXExchangeMatrix matrix;
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    QVERIFY(start(*myTinyproxy));
+    choose(static_cast<VXProxyChoiceEnum>(choice), QNetworkProxy::HttpProxy, myTinyproxy->port());
+
+    // The kernel connects 0.0.0.0 with the loopback, but it does not count as a local host.
+    QUrl url = matrix.asks() ? myOrigin->askingUrl(u"/a.bin"_s) : myOrigin->url(u"/a.bin"_s);
+    url.setHost(u"0.0.0.0"_s);
+    const Outcome outcome = matrix.run([&] { return get(url); });
+    QVERIFY2(outcome.code == 0, qPrintable(outcome.details));
+    QCOMPARE(outcome.body, text);
+    QVERIFY(matrix.wasAskedAsExpected());
+    // tinyproxy writes a request down before it connects to the origin.
+    QCOMPARE(myTinyproxy->output().contains("GET http://0.0.0.0"), isProxied);
+}
+
+void tst_exchange_proxies::theSystemsProxyComesFromTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<bool>("isTls");
+
+    QTest::newRow("http") << QByteArray("http_proxy") << false;
+    QTest::newRow("https") << QByteArray("https_proxy") << true;
+}
+
+void tst_exchange_proxies::theSystemsProxyComesFromTheEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(bool, isTls);
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    myTinyproxy->setCredentials(u"karin"_s, u"geheim"_s);
+    QVERIFY(start(*myTinyproxy));
+    choose(ProxyChoiceSystem);
+    VXNetworkSettings::instance()->saveSettings();
+
+    // The variables are read once per process, hence a second one.
+    qputenv(variable, "http://karin:geheim@127.0.0.1:" + QByteArray::number(myTinyproxy->port()));
+    qputenv(urlVariable, originUrl(isTls).toEncoded());
+    const QStringList lines = VXProbe::run(u"exchange"_s, std::chrono::minutes(2));
+    qunsetenv(variable);
+    QCOMPARE(lines, (QStringList{u"sys"_s, u"0"_s, QString::fromUtf8(text)}));
+    QVERIFY(myTinyproxy->output().contains("origin.test"));
+}
+
+void tst_exchange_proxies::aDeadProxyHasItsCode_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("code");
+
+    const auto add = [](const char* name, QNetworkProxy::ProxyType type, const QString& scheme,
+                        int code) {
+        VXExchangeMatrix::addThreadRows(name, false, int(type), scheme, code);
+    };
+    add("HTTP, http", QNetworkProxy::HttpProxy, u"http"_s, 3501);
+    add("HTTP, https", QNetworkProxy::HttpProxy, u"https"_s, 3599);
+    add("caching, http", QNetworkProxy::HttpCachingProxy, u"http"_s, 3501);
+    add("caching, https", QNetworkProxy::HttpCachingProxy, u"https"_s, 3603);
+    add("SOCKS, http", QNetworkProxy::Socks5Proxy, u"http"_s, 3599);
+    add("SOCKS, https", QNetworkProxy::Socks5Proxy, u"https"_s, 3599);
+}
+
+void tst_exchange_proxies::aDeadProxyHasItsCode()
+{
+    QFETCH(int, type);
+    QFETCH(QString, scheme);
+    QFETCH(int, code);
+    VXExchangeMatrix matrix;
+    choose(ProxyChoiceManual, static_cast<QNetworkProxy::ProxyType>(type), deadPort());
+    const Outcome outcome = matrix.run([&] { return get(QUrl(scheme + u"://origin.test/"_s)); });
+    QCOMPARE(outcome.code, code);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(matrix.wasAskedAsExpected());
+}
+
+void tst_exchange_proxies::anOriginThatRefusesTheProxyIsAFailure_data()
+{
+    VXExchangeMatrix::addColumns();
+    QTest::addColumn<bool>("isSocks");
+    QTest::addColumn<bool>("isTls");
+    QTest::addColumn<int>("code");
+
+    VXExchangeMatrix::addThreadRows("tinyproxy, http", false, false, false, 3901);
+    VXExchangeMatrix::addThreadRows("tinyproxy, https", false, false, true, 3599);
+    VXExchangeMatrix::addThreadRows("microsocks, http", false, true, false, 3501);
+    VXExchangeMatrix::addThreadRows("microsocks, https", false, true, true, 3501);
+}
+
+void tst_exchange_proxies::anOriginThatRefusesTheProxyIsAFailure()
+{
+    QFETCH(bool, isSocks);
+    QFETCH(bool, isTls);
+    QFETCH(int, code);
+    VXExchangeMatrix matrix;
+    myTinyproxy = std::make_unique<VXTinyproxyServer>();
+    myMicrosocks = std::make_unique<VXMicrosocksServer>();
+    VXForeignServer& proxy = isSocks ? static_cast<VXForeignServer&>(*myMicrosocks) : *myTinyproxy;
+    QVERIFY(start(proxy));
+    choose(ProxyChoiceManual, isSocks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
+           proxy.port());
+    const QUrl url = originUrl(isTls);
+    myOrigin->stop();
+    const Outcome outcome = matrix.run([&] { return get(url); });
+    QCOMPARE(outcome.code, code);
+}
+
+VX_PROBE_TEST_MAIN(QCoreApplication, tst_exchange_proxies, {u"exchange"_s, exchange})
+
+#include "tst_exchange_proxies.moc"
